@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <new>
 
 using sys::OutputKind;
@@ -47,7 +46,8 @@ WriteResult sendToStream(std::string_view line) {
 
 Text join(std::string_view left, std::string_view right) {
   Text text;
-  const auto limit = std::min<std::size_t>(std::numeric_limits<std::int32_t>::max(), text.max_size());
+  // On 32 bits `max_size` promises a byte too many: with its terminator, the allocator would refuse it.
+  const auto limit = std::min<std::size_t>({INT32_MAX, text.max_size(), PTRDIFF_MAX - 1});
   // The sum of the sizes could wrap.
   if (left.size() > limit || right.size() > limit - left.size()) fatal("orvane: text too long\n");
   text.reserve(left.size() + right.size());
