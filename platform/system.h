@@ -15,7 +15,7 @@ enum class OutputKind {
 enum class WriteError {
   none,
   invalidArgument,  ///< no write was attempted, for want of a handle
-  noReceiver,       ///< the handle is not open for writing, or the pipe's reader has gone
+  noReceiver,       ///< the handle is null, stale or read-only, or the pipe's reader has gone
   shortWrite,       ///< the line did not go out whole
   failed,           ///< any other error: a full disk, an I/O error
 };

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 
 #include "tests/harness.h"
 
@@ -108,10 +109,16 @@ TEST_CASE("a console shows the lines, and one that refuses them is reported") {
 
 TEST_CASE("output that nobody receives is no failure") {
   CHECK(runOn(openPath("NUL", GENERIC_WRITE)) == success);
-  CHECK(runOn(INVALID_HANDLE_VALUE) == success);
   CHECK(runOn(nullptr) == success);
-  CHECK(runOn(LongToHandle(0xFFF0)) == success);  // stale
   CHECK(runOn(openPath(ORVANE, GENERIC_READ)) == success);
+}
+
+TEST_CASE("the invalid handle is not written to, a stale one is, and neither is a failure") {
+  for (const auto& [handle, error] : {std::pair{"invalid", "not attempted"}, {"stale", "no receiver"}}) {
+    const Capture got = run({BAD_HANDLE}, handle);
+    CHECK(got.ending == success);
+    CHECK(got.output == error);
+  }
 }
 
 TEST_CASE("a reader that has gone is no failure") {
